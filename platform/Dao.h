@@ -1,0 +1,138 @@
+#pragma once
+
+#include "platform/DaoException.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// A small data-access layer in the manner of DAO over Qt SQL, on SQLite or
+// PostgreSQL. Fields are addressed by position in the table's column order;
+// every table carries a hidden surrogate key as its last column, which
+// identifies the current row for edit and delete and is never a field.
+// Every failure throws CDaoException with the engine's message.
+
+// Open types and options, with the DAO values.
+enum : int {
+    dbOpenDynaset = 2,
+    dbAppendOnly = 8,
+    dbInconsistent = 16,
+};
+
+// A field value that keeps the kind of its column.
+struct CDaoFieldValue
+{
+    enum class Kind { Null, Int16, Int32, Float, Double, Currency, Date, Text, Bool, UInt8, Error };
+
+    Kind kind = Kind::Null;
+    QVariant value;  // qint16/qint32/float/double/QDateTime/QString/bool/quint8; currency as double
+
+    static CDaoFieldValue FromText(const QString& text) { return {Kind::Text, text}; }
+    static CDaoFieldValue FromInt16(qint16 number) { return {Kind::Int16, QVariant::fromValue(number)}; }
+    bool IsNull() const { return kind == Kind::Null; }
+};
+
+class CDaoDatabase
+{
+public:
+    CDaoDatabase();
+    ~CDaoDatabase();  // closes
+    CDaoDatabase(const CDaoDatabase&) = delete;
+    CDaoDatabase& operator=(const CDaoDatabase&) = delete;
+
+    // Opens the database named by target: a postgresql://user:password@host:port/db
+    // address, or a SQLite file name (opened read-write, never created).
+    void Open(const QString& target);
+    void Close();
+    bool IsOpen() const;
+
+    // Where the program's database lives: the --database option given to
+    // SetTarget, else QE_DATABASE, else "user.mdb" in the working directory.
+    static QString DefaultTarget();
+    static void SetTarget(const QString& target);
+
+    // One transaction for passes over many rows.
+    void BeginTrans();
+    void CommitTrans();
+    void Rollback();
+
+    QSqlDatabase Connection() const;
+    bool IsPostgres() const;
+    // Column names of a table in order, the hidden key last.
+    QStringList Columns(const QString& table) const;
+    // Value kinds of a table's columns (without the key), from the declared types.
+    QList<CDaoFieldValue::Kind> ColumnKinds(const QString& table) const;
+
+private:
+    struct Private;
+    Private* d;
+};
+
+// Keeps a transaction for a pass; if the pass throws, what it already did is
+// committed (deleted rows stay deleted) before the error goes on.
+class CDaoTransaction
+{
+public:
+    explicit CDaoTransaction(CDaoDatabase* db);
+    ~CDaoTransaction();
+    void Commit();
+
+private:
+    CDaoDatabase* m_pDB;
+    bool m_bDone = false;
+};
+
+class CDaoTableDef
+{
+public:
+    explicit CDaoTableDef(CDaoDatabase* db);
+    ~CDaoTableDef();
+    void Open(const QString& table);
+    void Close();
+    bool IsOpen() const;
+    QString Name() const;
+    CDaoDatabase* Database() const { return m_pDatabase; }
+
+private:
+    CDaoDatabase* m_pDatabase;
+    QString m_strName;
+    bool m_bOpen = false;
+};
+
+class CDaoRecordset
+{
+public:
+    explicit CDaoRecordset(CDaoDatabase* db);
+    ~CDaoRecordset();  // closes
+    CDaoRecordset(const CDaoRecordset&) = delete;
+    CDaoRecordset& operator=(const CDaoRecordset&) = delete;
+
+    // Opens "SELECT * FROM table" as a dynaset: the rows in key order.
+    void Open(int nOpenType, const QString& sql, int nOptions = 0);
+    // Opens on a table definition, e.g. append-only (dbAppendOnly | dbInconsistent).
+    void Open(CDaoTableDef* tableDef, int nOpenType = dbOpenDynaset, int nOptions = 0);
+    void Close();
+    bool IsOpen() const;
+
+    bool IsEOF() const;
+    void MoveFirst();
+    void MoveNext();
+    void MoveLast();
+    int GetFieldCount() const;
+
+    CDaoFieldValue GetFieldValue(int index) const;
+    void SetFieldValue(int index, const QString& text);
+    void SetFieldValue(int index, const CDaoFieldValue& value);
+
+    void AddNew();
+    void Edit();
+    void Update();
+    void Delete();
+
+private:
+    struct Private;
+    Private* d;
+};
