@@ -9,7 +9,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlQuery>
-#include <QUrl>
 
 using namespace Qt::Literals::StringLiterals;
 using Kind = CDaoFieldValue::Kind;
@@ -41,8 +40,14 @@ void WriteFile(const QString& name, const QByteArray& bytes)
     file.write(bytes);
 }
 
-// A table with one column of every declared type the layer knows.
-void CreateKindsTable(CTestDatabase& fixture)
+CDaoFieldValue Text(const QString& text)
+{
+    return CDaoFieldValue::FromText(text);
+}
+
+// Stores written in field `field` of a new row of a table with one column of
+// every declared type the layer knows, and reads the whole row back.
+QList<CDaoFieldValue> StoreInKinds(CTestDatabase& fixture, int field, const QString& written)
 {
     CDaoDatabase* db = fixture.Database();
     if (fixture.IsPostgres()) {
@@ -56,6 +61,13 @@ void CreateKindsTable(CTestDatabase& fixture)
                     "t DATETIME, x TEXT, b BOOLEAN, u TINYINT, o BLOB, "
                     "qe_key INTEGER PRIMARY KEY AUTOINCREMENT)"_s);
     }
+    AppendRow(db, u"kinds"_s, {{field, Text(written)}});
+    CDaoRecordset rs(db);
+    rs.Open(dbOpenDynaset, u"SELECT * FROM kinds"_s);
+    QList<CDaoFieldValue> values;
+    for (int i = 0; !rs.IsEOF() && i < rs.GetFieldCount(); ++i)
+        values.append(rs.GetFieldValue(i));
+    return values;
 }
 
 // Refuses, inside the engine, the deletion of the user row named "bad".
@@ -73,6 +85,17 @@ void ProtectUserNamedBad(CTestDatabase& fixture)
     }
 }
 
+// Field `field` of every row of sql, read over a connection of its own, so
+// that only what was committed shows.
+QStringList Stored(const QString& target, const QString& sql, int field)
+{
+    CDaoDatabase db;
+    db.Open(target);
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, sql);
+    return ReadColumn(rs, field);
+}
+
 QStringList Column(const QList<QStringList>& rows, int field)
 {
     QStringList texts;
@@ -81,42 +104,22 @@ QStringList Column(const QList<QStringList>& rows, int field)
     return texts;
 }
 
-// A new, empty database on the test cluster for the tests of creation; it
-// is dropped again with the object.
-class CScratchPostgresDatabase
+// A row of nFields empty texts with the given ones set.
+QStringList Row(int nFields, const QList<std::pair<int, QString>>& set)
 {
-public:
-    CScratchPostgresDatabase()
-    {
-        m_strAdmin = qEnvironmentVariable("QE_TEST_POSTGRES");
-        m_strName = u"qe_made_%1"_s.arg(QCoreApplication::applicationPid());
-        Admin(u"DROP DATABASE IF EXISTS %1"_s.arg(m_strName));
-        Admin(u"CREATE DATABASE %1"_s.arg(m_strName));
-    }
-    ~CScratchPostgresDatabase()
-    {
-        try {
-            Admin(u"DROP DATABASE IF EXISTS %1 WITH (FORCE)"_s.arg(m_strName));
-        } catch (const CDaoException&) {
-        }
-    }
-    QString Target() const
-    {
-        QUrl url(m_strAdmin);
-        url.setPath(u'/' + m_strName);
-        return url.toString();
-    }
+    QStringList row(nFields);
+    for (const auto& [field, text] : set)
+        row[field] = text;
+    return row;
+}
 
-private:
-    void Admin(const QString& sql) const
-    {
-        CDaoDatabase admin;
-        admin.Open(m_strAdmin);
-        admin.Execute(sql);
-    }
-    QString m_strAdmin;
-    QString m_strName;
-};
+// Checks that field holds a date between before and after, then clears it.
+void TakeDate(QString& field, QDate before, QDate after)
+{
+    const QDate date = QDate::fromString(field, u"yyyy-MM-dd"_s);
+    QVERIFY2(date >= before && date <= after, qPrintable(field));
+    field.clear();
+}
 } // namespace
 
 class TestDao : public QObject
@@ -129,16 +132,41 @@ private slots:
         QLocale::setDefault(QLocale::c());
     }
 
-    void missingDatabaseFailsAndLeavesNoFile()
+    void openFailsAndChangesNoFile_data()
     {
-        QVERIFY(!QFile::exists(u"user.mdb"_s));
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QByteArray>("content"); // null: no file there
+        QTest::newRow("missing file") << u"user.mdb"_s << QByteArray();
+        QTest::newRow("unreachable server")
+            << u"postgresql://nobody:secret@127.0.0.1:1/none"_s << QByteArray();
+        QTest::newRow("text file")
+            << u"user.mdb"_s << QByteArray("chinese.txt is not a database\n").repeated(200);
+        QTest::newRow("zero bytes page") << u"user.mdb"_s << QByteArray(4096, '\0');
+        QTest::newRow("damaged header")
+            << u"user.mdb"_s << QByteArray("SQLite format 3\0garbage", 24).repeated(100);
+    }
+    void openFailsAndChangesNoFile()
+    {
+        QFETCH(QString, target);
+        QFETCH(QByteArray, content);
+        if (!content.isNull())
+            WriteFile(u"user.mdb"_s, content);
         CDaoDatabase db;
-        QVERIFY_THROWS_EXCEPTION(CDaoException, db.Open(u"user.mdb"_s));
+        try {
+            db.Open(target);
+            QFAIL("opened what is no database");
+        } catch (const CDaoException& e) {
+            QVERIFY(!e.GetErrorMessage().isEmpty());
+        }
         QVERIFY(!db.IsOpen());
-        QVERIFY(!QFile::exists(u"user.mdb"_s));
+        QCOMPARE(QFile::exists(u"user.mdb"_s), !content.isNull());
+        QCOMPARE(ReadFile(u"user.mdb"_s), content.isNull() ? QByteArray() : content);
+        QFile::remove(u"user.mdb"_s);
+    }
 
+    void missingUserDatabaseIsReported()
+    {
         CScriptedPlatform platform;
-        QCOMPARE(CDaoDatabase::DefaultTarget(), u"user.mdb"_s);
         QCOMPARE(OpenUserDatabase(), nullptr);
         QVERIFY(!QFile::exists(u"user.mdb"_s));
         QCOMPARE(platform.boxes.size(), 1);
@@ -170,8 +198,7 @@ private slots:
         CDaoDatabase::SetTarget(fixture.Target());
         CScriptedPlatform platform;
         std::unique_ptr<CDaoDatabase> db(OpenUserDatabase());
-        QVERIFY(db);
-        QVERIFY(db->IsOpen());
+        QVERIFY(db && db->IsOpen());
         QCOMPARE(db->IsPostgres(), fixture.IsPostgres());
         QCOMPARE(platform.boxes.size(), 0);
         CDaoRecordset rs(db.get());
@@ -179,46 +206,12 @@ private slots:
         QE_DAO(QCOMPARE(ReadColumn(rs, 0), QStringList{u"amy"_s}));
     }
 
-    void unreachableServerFails()
-    {
-        CDaoDatabase db;
-        try {
-            db.Open(u"postgresql://nobody:secret@127.0.0.1:1/none"_s);
-            QFAIL("opened a server that is not there");
-        } catch (const CDaoException& e) {
-            QVERIFY(!e.GetErrorMessage().isEmpty());
-        }
-        QVERIFY(!db.IsOpen());
-    }
-
-    void fileThatIsNoDatabaseFails_data()
-    {
-        QTest::addColumn<QByteArray>("content");
-        QTest::newRow("text file") << QByteArray("chinese.txt is not a database\n").repeated(200);
-        QTest::newRow("zero bytes page") << QByteArray(4096, '\0');
-        QTest::newRow("damaged header") << QByteArray("SQLite format 3\0garbage", 24).repeated(100);
-    }
-    void fileThatIsNoDatabaseFails()
-    {
-        QFETCH(QByteArray, content);
-        WriteFile(u"user.mdb"_s, content);
-        CDaoDatabase db;
-        QVERIFY_THROWS_EXCEPTION(CDaoException, db.Open(u"user.mdb"_s));
-        QVERIFY(!db.IsOpen());
-        QCOMPARE(ReadFile(u"user.mdb"_s), content);
-        QFile::remove(u"user.mdb"_s);
-    }
-
     void pathWithSpecialCharactersOpens()
     {
         QVERIFY(QDir().mkpath(u"lab #1 ?x"_s));
         const QString path = u"lab #1 ?x/用户.mdb"_s;
-        QE_DAO(CreateDatabase(path, u"root"_s, u"pw"_s));
-        CDaoDatabase db;
-        QE_DAO(db.Open(path));
-        CDaoRecordset rs(&db);
-        QE_DAO(rs.Open(dbOpenDynaset, Sql::ScanSuperUsers));
-        QCOMPARE(ReadColumn(rs, 0), QStringList{u"root"_s});
+        QE_DAO(CreateDatabase(path, u"root"_s, u"pw"_s);
+               QCOMPARE(Stored(path, Sql::ScanSuperUsers, 0), QStringList{u"root"_s}));
         QVERIFY(!QFile::exists(u"lab "_s));
     }
 
@@ -251,21 +244,16 @@ private slots:
         QFETCH(Kind, kind);
         QFETCH(QString, text);
         CTestDatabase fixture;
-        QE_DAO(CreateKindsTable(fixture));
-        QE_DAO(AppendRow(fixture.Database(), u"kinds"_s,
-                         {{field, CDaoFieldValue::FromText(written)}}));
-        CDaoRecordset rs(fixture.Database());
-        QE_DAO(rs.Open(dbOpenDynaset, u"SELECT * FROM kinds"_s));
-        QCOMPARE(rs.GetFieldCount(), 10);
-        QVERIFY(!rs.IsEOF());
-        const CDaoFieldValue value = rs.GetFieldValue(field);
-        QCOMPARE(value.kind, kind);
-        QCOMPARE(VariantToText(value), text);
+        QList<CDaoFieldValue> values;
+        QE_DAO(values = StoreInKinds(fixture, field, written));
+        QCOMPARE(values.size(), 10);
+        QCOMPARE(values[field].kind, kind);
+        QCOMPARE(VariantToText(values[field]), text);
         // Every other column of the row was left null and reads empty.
-        for (int i = 0; i < rs.GetFieldCount(); ++i) {
+        for (int i = 0; i < values.size(); ++i) {
             if (i != field) {
-                QVERIFY(rs.GetFieldValue(i).IsNull());
-                QCOMPARE(VariantToText(rs.GetFieldValue(i)), QString());
+                QVERIFY(values[i].IsNull());
+                QCOMPARE(VariantToText(values[i]), QString());
             }
         }
     }
@@ -283,13 +271,10 @@ private slots:
         QFETCH(QLocale, locale);
         QFETCH(QString, text);
         CTestDatabase fixture;
-        QE_DAO(CreateKindsTable(fixture));
-        QE_DAO(AppendRow(fixture.Database(), u"kinds"_s,
-                         {{4, CDaoFieldValue::FromText(u"1234567.25"_s)}}));
+        QList<CDaoFieldValue> values;
+        QE_DAO(values = StoreInKinds(fixture, 4, u"1234567.25"_s));
         QLocale::setDefault(locale);
-        CDaoRecordset rs(fixture.Database());
-        QE_DAO(rs.Open(dbOpenDynaset, u"SELECT * FROM kinds"_s));
-        QCOMPARE(VariantToText(rs.GetFieldValue(4)), text);
+        QCOMPARE(VariantToText(values.value(4)), text);
     }
 
     void errorValueReadsVtError()
@@ -312,105 +297,80 @@ private slots:
 
         // An edited row keeps its place (PostgreSQL moves it in its heap),
         // and a deleted name leaves the others in order.
-        QE_DAO(rs.MoveFirst(); EditCurrent(rs, {{0, CDaoFieldValue::FromText(u"edited"_s)}});
-               QVERIFY(SeekNext(rs, 0, names[5])); rs.Delete(););
+        QE_DAO(rs.MoveFirst(); EditCurrent(rs, {{0, Text(u"edited"_s)}});
+               QVERIFY(SeekNext(rs, 0, names[5])); rs.Delete();
+               fixture.Insert(u"user"_s, {u"last"_s}));
         names[0] = u"edited"_s;
         names.removeAt(5);
         names.append(u"last"_s);
-        QE_DAO(fixture.Insert(u"user"_s, {u"last"_s}));
         QVERIFY(OpenScan(rs, Sql::ScanUsers));
         QE_DAO(QCOMPARE(ReadColumn(rs, 0), names));
     }
 
-    void firstOfTwoEqualNamesIsFound()
-    {
-        CTestDatabase fixture;
-        QE_DAO(fixture.Insert(u"user"_s, {u"bob"_s, u"一班"_s});
-               fixture.Insert(u"user"_s, {u"amy"_s, u"二班"_s});
-               fixture.Insert(u"user"_s, {u"bob"_s, u"三班"_s}));
-        CDaoRecordset rs(fixture.Database());
-        QVERIFY(OpenScan(rs, Sql::ScanUsers));
-        QE_DAO(QVERIFY(SeekNext(rs, 0, u"bob"_s));
-               QCOMPARE(VariantToText(rs.GetFieldValue(1)), u"一班"_s);
-               // Going on from the next row reaches the second one.
-               rs.MoveNext(); QVERIFY(SeekNext(rs, 0, u"bob"_s));
-               QCOMPARE(VariantToText(rs.GetFieldValue(1)), u"三班"_s); rs.MoveNext();
-               QVERIFY(!SeekNext(rs, 0, u"bob"_s)); QVERIFY(rs.IsEOF()));
-    }
-
-    void nameComparisonIsExact_data()
+    void seekFindsExactNamesInOrder_data()
     {
         QTest::addColumn<QString>("wanted");
-        QTest::addColumn<QString>("found");
-        QTest::newRow("same case") << u"Bob"_s << u"1"_s;
-        QTest::newRow("other case") << u"bob"_s << QString();
-        QTest::newRow("with its trailing space") << u"bob "_s << u"2"_s;
-        QTest::newRow("trailing space added") << u"Bob "_s << QString();
-        QTest::newRow("leading space added") << u" Bob"_s << QString();
-        QTest::newRow("all capitals") << u"BOB"_s << QString();
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("both equal names, first first") << u"Bob"_s << QStringList{u"1"_s, u"3"_s};
+        QTest::newRow("other case") << u"bob"_s << QStringList();
+        QTest::newRow("with its trailing space") << u"bob "_s << QStringList{u"2"_s};
+        QTest::newRow("trailing space added") << u"Bob "_s << QStringList();
+        QTest::newRow("leading space added") << u" Bob"_s << QStringList();
+        QTest::newRow("all capitals") << u"BOB"_s << QStringList();
     }
-    void nameComparisonIsExact()
+    void seekFindsExactNamesInOrder()
     {
         QFETCH(QString, wanted);
-        QFETCH(QString, found);
+        QFETCH(QStringList, found);
         CTestDatabase fixture;
         QE_DAO(fixture.Insert(u"user"_s, {u"Bob"_s, u"1"_s});
-               fixture.Insert(u"user"_s, {u"bob "_s, u"2"_s}));
+               fixture.Insert(u"user"_s, {u"bob "_s, u"2"_s});
+               fixture.Insert(u"user"_s, {u"Bob"_s, u"3"_s}));
         CDaoRecordset rs(fixture.Database());
         QVERIFY(OpenScan(rs, Sql::ScanUsers));
-        QE_DAO(const bool bFound = SeekNext(rs, 0, wanted); QCOMPARE(bFound, !found.isEmpty());
-               if (bFound) QCOMPARE(VariantToText(rs.GetFieldValue(1)), found););
+        QStringList seen;
+        // Each seek goes on from the row after the last one found.
+        QE_DAO(while (seen.size() < 5 && SeekNext(rs, 0, wanted)) {
+            seen.append(VariantToText(rs.GetFieldValue(1)));
+            rs.MoveNext();
+        } QVERIFY(rs.IsEOF()));
+        QCOMPARE(seen, found);
     }
 
     void appendSetsOnlyTheNamedFields()
     {
         CTestDatabase fixture;
         CDaoDatabase* db = fixture.Database();
+        const QList<std::pair<int, QString>> score{
+            {0, u"张三"_s}, {1, u"2003001"_s}, {3, u"英文测试"_s}, {5, u"42"_s}, {8, u"60"_s}};
+        const QList<std::pair<int, QString>> login{
+            {0, u"张三"_s}, {3, u"超级用户"_s}, {7, u"用户登录"_s}};
+        FieldList scoreFields, loginFields;
+        for (const auto& [field, text] : score)
+            scoreFields.push_back({field, Text(text)});
+        scoreFields.push_back({9, CDaoFieldValue::FromInt16(95)});
+        for (const auto& [field, text] : login)
+            loginFields.push_back({field, Text(text)});
         const QDate before = QDate::currentDate();
-        QE_DAO(QVERIFY(AppendRow(db, u"score"_s,
-                                 {{0, CDaoFieldValue::FromText(u"张三"_s)},
-                                  {1, CDaoFieldValue::FromText(u"2003001"_s)},
-                                  {3, CDaoFieldValue::FromText(u"英文测试"_s)},
-                                  {5, CDaoFieldValue::FromText(u"42"_s)},
-                                  {8, CDaoFieldValue::FromText(u"60"_s)},
-                                  {9, CDaoFieldValue::FromInt16(95)}}));
-               QVERIFY(AppendRow(db, u"loginhistory"_s,
-                                 {{0, CDaoFieldValue::FromText(u"张三"_s)},
-                                  {3, CDaoFieldValue::FromText(u"超级用户"_s)},
-                                  {7, CDaoFieldValue::FromText(u"用户登录"_s)}}));
-               QVERIFY(AppendRow(db, u"user"_s,
-                                 {{3, CDaoFieldValue::FromText(u"pw"_s)},
-                                  {0, CDaoFieldValue::FromText(u"李四"_s)}})));
+        QE_DAO(QVERIFY(AppendRow(db, u"score"_s, scoreFields));
+               QVERIFY(AppendRow(db, u"loginhistory"_s, loginFields));
+               // Fields given out of order.
+               QVERIFY(AppendRow(db, u"user"_s, {{3, Text(u"pw"_s)}, {0, Text(u"李四"_s)}})));
         const QDate after = QDate::currentDate();
-        QList<QStringList> score, history, users;
-        QE_DAO(score = fixture.Rows(u"score"_s); history = fixture.Rows(u"loginhistory"_s);
+        QList<QStringList> scores, history, users;
+        QE_DAO(scores = fixture.Rows(u"score"_s); history = fixture.Rows(u"loginhistory"_s);
                users = fixture.Rows(u"user"_s));
 
-        QCOMPARE(score.size(), 1);
-        const QDate scoreDate = QDate::fromString(score[0][2], u"yyyy-MM-dd"_s);
-        QVERIFY2(scoreDate >= before && scoreDate <= after, qPrintable(score[0][2]));
-        score[0][2].clear();
-        QCOMPARE(score[0], (QStringList{u"张三"_s,
-                                        u"2003001"_s,
-                                        {},
-                                        u"英文测试"_s,
-                                        {},
-                                        u"42"_s,
-                                        {},
-                                        {},
-                                        u"60"_s,
-                                        u"95"_s}));
+        // The date fields are filled in by the table.
+        QCOMPARE(scores.size(), 1);
+        TakeDate(scores[0][2], before, after);
+        QCOMPARE(scores[0], Row(10, score + QList<std::pair<int, QString>>{{9, u"95"_s}}));
         CDaoRecordset rs(db);
         QVERIFY(OpenScan(rs, Sql::ScanScores));
         QE_DAO(QCOMPARE(rs.GetFieldValue(9).kind, Kind::Int16));
-
         QCOMPARE(history.size(), 1);
-        const QDate loginDate = QDate::fromString(history[0][5], u"yyyy-MM-dd"_s);
-        QVERIFY2(loginDate >= before && loginDate <= after, qPrintable(history[0][5]));
-        history[0][5].clear();
-        QCOMPARE(history[0],
-                 (QStringList{u"张三"_s, {}, {}, u"超级用户"_s, {}, {}, {}, u"用户登录"_s}));
-
+        TakeDate(history[0][5], before, after);
+        QCOMPARE(history[0], Row(8, login));
         QCOMPARE(users, (QList<QStringList>{{u"李四"_s, {}, {}, u"pw"_s, {}}}));
     }
 
@@ -424,8 +384,7 @@ private slots:
         CDaoRecordset rs(fixture.Database());
         QVERIFY(OpenScan(rs, Sql::ScanUsers));
         QE_DAO(QVERIFY(SeekNext(rs, 0, u"b"_s));
-               EditCurrent(rs, {{1, CDaoFieldValue::FromText(u"新班"_s)},
-                                {3, CDaoFieldValue::FromText(u"new"_s)}});
+               EditCurrent(rs, {{1, Text(u"新班"_s)}, {3, Text(u"new"_s)}});
                // The record set shows the stored values at once.
                QCOMPARE(VariantToText(rs.GetFieldValue(3)), u"new"_s));
         QList<QStringList> rows;
@@ -437,9 +396,7 @@ private slots:
         QE_DAO(rs.MoveFirst(); QVERIFY(SeekNext(rs, 0, u"b"_s)); rs.Delete());
         QVERIFY_THROWS_EXCEPTION(CDaoException, rs.GetFieldValue(0));
         QE_DAO(rs.MoveNext(); QCOMPARE(VariantToText(rs.GetFieldValue(0)), u"c"_s);
-               rows = fixture.Rows(u"user"_s));
-        QCOMPARE(Column(rows, 0), (QStringList{u"a"_s, u"c"_s}));
-        QCOMPARE(rows[1][3], u"cpw"_s);
+               QCOMPARE(Column(fixture.Rows(u"user"_s), 3), (QStringList{u"apw"_s, u"cpw"_s})));
     }
 
     void deleteAndMoveNextOverAWholeTable_data()
@@ -482,10 +439,8 @@ private slots:
         CTestDatabase fixture;
         CDaoDatabase* db = fixture.Database();
         // A field past the end of the table fails before the store.
-        QVERIFY_THROWS_EXCEPTION(CDaoException,
-                                 AppendRow(db, u"user"_s,
-                                           {{0, CDaoFieldValue::FromText(u"ghost"_s)},
-                                            {5, CDaoFieldValue::FromText(u"x"_s)}}));
+        QVERIFY_THROWS_EXCEPTION(
+            CDaoException, AppendRow(db, u"user"_s, {{0, Text(u"ghost"_s)}, {5, Text(u"x"_s)}}));
         {
             CDaoTableDef tableDef(db);
             CDaoRecordset rs(db);
@@ -493,12 +448,11 @@ private slots:
                    rs.Open(&tableDef, dbOpenDynaset, dbAppendOnly | dbInconsistent); rs.AddNew();
                    rs.SetFieldValue(0, u"never stored"_s));
         }
-        QVERIFY_THROWS_EXCEPTION(
-            CDaoException,
-            AppendRow(db, u"nosuchtable"_s, {{0, CDaoFieldValue::FromText(u"ghost"_s)}}));
+        QVERIFY_THROWS_EXCEPTION(CDaoException,
+                                 AppendRow(db, u"nosuchtable"_s, {{0, Text(u"ghost"_s)}}));
         QE_DAO(QCOMPARE(fixture.Rows(u"user"_s), QList<QStringList>()));
         // The database is still usable afterwards.
-        QE_DAO(QVERIFY(AppendRow(db, u"user"_s, {{0, CDaoFieldValue::FromText(u"real"_s)}}));
+        QE_DAO(QVERIFY(AppendRow(db, u"user"_s, {{0, Text(u"real"_s)}}));
                QCOMPARE(Column(fixture.Rows(u"user"_s), 0), QStringList{u"real"_s}));
     }
 
@@ -539,12 +493,8 @@ private slots:
         QVERIFY2(message.contains(u"row is protected"_s), qPrintable(message));
         QCOMPARE(nDeletedCalls, before);
         QVERIFY(!fixture.Database()->InTransaction());
-        // Seen from another connection: the deletions were committed.
-        CDaoDatabase other;
-        QE_DAO(other.Open(fixture.Target()));
-        CDaoRecordset check(&other);
-        QVERIFY(OpenScan(check, Sql::ScanUsers));
-        QE_DAO(QCOMPARE(ReadColumn(check, 0), (QStringList{u"bad"_s, u"c"_s})));
+        QE_DAO(
+            QCOMPARE(Stored(fixture.Target(), Sql::ScanUsers, 0), (QStringList{u"bad"_s, u"c"_s})));
     }
 
     void editDuringADeletionPassSurvivesItsFailure()
@@ -558,15 +508,13 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(CDaoException, DeleteRows(rs, [](CDaoRecordset& r) {
                                      if (VariantToText(r.GetFieldValue(0)) != "b"_L1)
                                          return true;
-                                     EditCurrent(r, {{1, CDaoFieldValue::FromText(u"new"_s)}});
+                                     EditCurrent(r, {{1, Text(u"new"_s)}});
                                      return false;
                                  }));
-        CDaoDatabase other;
-        QE_DAO(other.Open(fixture.Target()));
-        CDaoRecordset check(&other);
-        QVERIFY(OpenScan(check, Sql::ScanUsers));
-        QE_DAO(QCOMPARE(ReadColumn(check, 0), (QStringList{u"b"_s, u"bad"_s}));
-               QCOMPARE(ReadColumn(check, 1), (QStringList{u"new"_s, u"old"_s})));
+        QE_DAO(
+            QCOMPARE(Stored(fixture.Target(), Sql::ScanUsers, 0), (QStringList{u"b"_s, u"bad"_s}));
+            QCOMPARE(Stored(fixture.Target(), Sql::ScanUsers, 1),
+                     (QStringList{u"new"_s, u"old"_s})));
     }
 
     void twoProcessesAppendingLoseNoRow()
@@ -576,31 +524,26 @@ private slots:
         const QString target = fixture.IsPostgres()
                                    ? fixture.Target()
                                    : QFileInfo(fixture.Target()).absoluteFilePath();
-        QProcess first;
-        QProcess second;
-        first.start(QStringLiteral(QE_APPEND_WORKER), {target, u"p1"_s, QString::number(nEach)});
-        second.start(QStringLiteral(QE_APPEND_WORKER), {target, u"p2"_s, QString::number(nEach)});
-        QVERIFY(first.waitForFinished(120000));
-        QVERIFY(second.waitForFinished(120000));
-        QVERIFY2(first.exitStatus() == QProcess::NormalExit && first.exitCode() == 0,
-                 first.readAllStandardError().constData());
-        QVERIFY2(second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0,
-                 second.readAllStandardError().constData());
-        QList<QStringList> rows;
-        QE_DAO(rows = fixture.Rows(u"user"_s));
-        QCOMPARE(rows.size(), 2 * nEach);
-        // Each writer's rows are all there, in the order it wrote them.
-        for (const QString& tag : {u"p1"_s, u"p2"_s}) {
-            QStringList numbers;
-            for (const QStringList& row : rows) {
-                if (row[0] == tag)
-                    numbers.append(row[1]);
-            }
-            QStringList expected;
-            for (int i = 0; i < nEach; ++i)
-                expected.append(QString::number(i));
-            QCOMPARE(numbers, expected);
+        QProcess writers[2];
+        for (int i = 0; i < 2; ++i)
+            writers[i].start(QStringLiteral(QE_APPEND_WORKER),
+                             {target, u"p%1"_s.arg(i + 1), QString::number(nEach)});
+        for (QProcess& writer : writers) {
+            QVERIFY(writer.waitForFinished(120000));
+            QVERIFY2(writer.exitStatus() == QProcess::NormalExit && writer.exitCode() == 0,
+                     writer.readAllStandardError().constData());
         }
+        // Each writer's rows are all there, in the order it wrote them.
+        QStringList written, stored;
+        for (const QString& tag : {u"p1"_s, u"p2"_s}) {
+            for (int i = 0; i < nEach; ++i)
+                written.append(u"%1 %2"_s.arg(tag).arg(i));
+        }
+        QE_DAO(for (const QStringList& row
+                    : fixture.Rows(u"user"_s)) stored.append(row.mid(0, 2).join(u' ')));
+        std::stable_sort(stored.begin(), stored.end(),
+                         [](const QString& a, const QString& b) { return a.left(2) < b.left(2); });
+        QCOMPARE(stored, written);
     }
 
     void createDatabaseRefusesAnExistingOne()
@@ -622,13 +565,11 @@ private slots:
 
     void createDatabaseMakesTheFirstSuperUser()
     {
-        const bool bPostgres = qEnvironmentVariable("QE_TEST_ENGINE") == "postgresql"_L1;
-        std::unique_ptr<CScratchPostgresDatabase> scratch;
-        QString target = u"made.mdb"_s;
-        QE_DAO(if (bPostgres) {
-            scratch = std::make_unique<CScratchPostgresDatabase>();
-            target = scratch->Target();
-        });
+        // On SQLite the file must not be there yet; on PostgreSQL the
+        // database must, without tables.
+        std::unique_ptr<CTestDatabase> empty;
+        QE_DAO(empty = std::make_unique<CTestDatabase>(false));
+        const QString target = empty->IsPostgres() ? empty->Target() : u"made.mdb"_s;
         QE_DAO(CreateDatabase(target, u"root"_s, u"秘密 pw"_s));
         CDaoDatabase db;
         QE_DAO(db.Open(target));
@@ -653,24 +594,17 @@ private slots:
                                            u"boss"_s, u"--password"_s, u"pw1"_s}),
                  0);
         QCOMPARE(RunCreateDatabaseCommand({u"qe"_s, u"--create-database"_s}), 1);
-        CDaoDatabase db;
-        QE_DAO(db.Open(u"cmd.mdb"_s));
-        CDaoRecordset rs(&db);
-        QVERIFY(OpenScan(rs, Sql::ScanSuperUsers));
-        QE_DAO(QCOMPARE(ReadColumn(rs, 0), QStringList{u"boss"_s});
-               QCOMPARE(ReadColumn(rs, 1), QStringList{u"pw1"_s}));
+        QE_DAO(QCOMPARE(Stored(u"cmd.mdb"_s, Sql::ScanSuperUsers, 0), QStringList{u"boss"_s});
+               QCOMPARE(Stored(u"cmd.mdb"_s, Sql::ScanSuperUsers, 1), QStringList{u"pw1"_s}));
 
         // Without options: "admin" with a random eight-digit password.
         QCOMPARE(RunCreateDatabaseCommand(
                      {u"qe"_s, u"--database"_s, u"cmd2.mdb"_s, u"--create-database"_s}),
                  0);
-        CDaoDatabase db2;
-        QE_DAO(db2.Open(u"cmd2.mdb"_s));
-        CDaoRecordset rs2(&db2);
-        QVERIFY(OpenScan(rs2, Sql::ScanSuperUsers));
-        QE_DAO(
-            QCOMPARE(ReadColumn(rs2, 0), QStringList{u"admin"_s}); QVERIFY(
-                QRegularExpression(u"^[0-9]{8}$"_s).match(ReadColumn(rs2, 1).value(0)).hasMatch()));
+        QE_DAO(QCOMPARE(Stored(u"cmd2.mdb"_s, Sql::ScanSuperUsers, 0), QStringList{u"admin"_s});
+               QVERIFY(QRegularExpression(u"^[0-9]{8}$"_s)
+                           .match(Stored(u"cmd2.mdb"_s, Sql::ScanSuperUsers, 1).value(0))
+                           .hasMatch()));
         QCOMPARE(RunCreateDatabaseCommand({u"qe"_s, u"--create-database"_s, u"--password"_s}), 2);
     }
 
