@@ -1,3 +1,4 @@
+#include "platform/Dispatch.h"
 #include "platform/ScriptedPlatform.h"
 #include "tests/TestDatabase.h"
 #include "tests/TestMain.h"
@@ -9,6 +10,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QUrl>
 
 using namespace Qt::Literals::StringLiterals;
 using Kind = CDaoFieldValue::Kind;
@@ -174,6 +176,72 @@ private slots:
         QVERIFY(platform.boxes[0].text.size() > u"错误信息:"_s.size());
         QCOMPARE(platform.boxes[0].caption, u"qe"_s);
         QCOMPARE(platform.boxes[0].flags, MB_OK | MB_ICONEXCLAMATION);
+    }
+
+    // The engine's English follows a Chinese explanation of the common
+    // failures, in the database error box and in the dispatcher's box.
+    void engineMessagesAreExplained_data()
+    {
+        QTest::addColumn<QString>("target");     // opened for a real engine message
+        QTest::addColumn<QByteArray>("content"); // of user.mdb; null: no file
+        QTest::addColumn<QString>("engine");     // or this message as given
+        QTest::addColumn<QString>("explanation");
+        const QString missing = u"找不到数据库文件,或没有打开它的权限!"_s;
+        const QString notDatabase = u"这个文件不是本系统的数据库,或者已经损坏!"_s;
+        const QString unreachable = u"无法连接数据库服务器,请检查服务器是否已启动、地址是否正确!"_s;
+        const QString refused = u"数据库服务器拒绝登录,请检查用户名和密码!"_s;
+        QTest::newRow("missing file") << u"user.mdb"_s << QByteArray() << QString() << missing;
+        QTest::newRow("not a database")
+            << u"user.mdb"_s << QByteArray("chinese.txt is not a database\n").repeated(200)
+            << QString() << notDatabase;
+        QTest::newRow("server unreachable") << u"postgresql://nobody:secret@127.0.0.1:1/none"_s
+                                            << QByteArray() << QString() << unreachable;
+        const QString cluster = qEnvironmentVariable("QE_TEST_POSTGRES");
+        if (!cluster.isEmpty()) {
+            QUrl stranger(cluster);
+            stranger.setUserName(u"qe_no_such_role"_s);
+            QTest::newRow("login refused")
+                << stranger.toString() << QByteArray() << QString() << refused;
+        }
+        QTest::newRow("password refused")
+            << QString() << QByteArray()
+            << u"connection to server at \"10.0.0.5\", port 5432 failed: FATAL:  password "
+               u"authentication failed for user \"lab\""_s
+            << refused;
+        QTest::newRow("locked") << QString() << QByteArray() << u"database is locked"_s
+                                << u"数据库正被另一个程序使用,请稍后再试!"_s;
+        QTest::newRow("read-only")
+            << QString() << QByteArray() << u"attempt to write a readonly database"_s
+            << u"数据库是只读的,无法保存更改!"_s;
+        QTest::newRow("other messages stay as they are")
+            << QString() << QByteArray() << u"no such table: scores"_s << QString();
+    }
+    void engineMessagesAreExplained()
+    {
+        QFETCH(QString, target);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, engine);
+        QFETCH(QString, explanation);
+        if (!content.isNull())
+            WriteFile(u"user.mdb"_s, content);
+        if (engine.isEmpty()) {
+            CDaoDatabase db;
+            try {
+                db.Open(target);
+            } catch (const CDaoException& e) {
+                engine = e.GetErrorMessage();
+            }
+        }
+        QFile::remove(u"user.mdb"_s);
+        QVERIFY(!engine.isEmpty());
+        const QString shown = explanation.isEmpty() ? engine : explanation + u'\n' + engine;
+        CScriptedPlatform platform;
+        ReportDaoError(CDaoException(engine));
+        Dispatch([&] { throw CDaoException(engine); });
+        QCOMPARE(platform.boxes.size(), 2);
+        QCOMPARE(platform.boxes[0].text, u"错误信息:"_s + shown);
+        QCOMPARE(platform.boxes[1].text, shown);
+        QCOMPARE(platform.boxes[1].flags, MB_OK | MB_ICONSTOP);
     }
 
     void sqliteFileIsOpenedForSharedUse()
