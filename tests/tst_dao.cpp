@@ -1,4 +1,6 @@
+#include "platform/Dispatch.h"
 #include "platform/ScriptedPlatform.h"
+#include "tests/TestCluster.h"
 #include "tests/TestDatabase.h"
 #include "tests/TestMain.h"
 #include "users/Database.h"
@@ -10,6 +12,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QUrl>
 
 using namespace Qt::Literals::StringLiterals;
 using Kind = CDaoFieldValue::Kind;
@@ -175,6 +178,72 @@ private slots:
         QVERIFY(platform.boxes[0].text.size() > u"错误信息:"_s.size());
         QCOMPARE(platform.boxes[0].caption, u"qe"_s);
         QCOMPARE(platform.boxes[0].flags, MB_OK | MB_ICONEXCLAMATION);
+    }
+
+    // The engine's English follows a Chinese explanation of the common
+    // failures, in the database error box and in the dispatcher's box.
+    void engineMessagesAreExplained_data()
+    {
+        QTest::addColumn<QString>("target");     // opened for a real engine message
+        QTest::addColumn<QByteArray>("content"); // of user.mdb; null: no file
+        QTest::addColumn<QString>("engine");     // or this message as given
+        QTest::addColumn<QString>("explanation");
+        const QString missing = u"找不到数据库文件,或没有打开它的权限!"_s;
+        const QString notDatabase = u"这个文件不是本系统的数据库,或者已经损坏!"_s;
+        const QString unreachable = u"无法连接数据库服务器,请检查服务器是否已启动、地址是否正确!"_s;
+        const QString refused = u"数据库服务器拒绝登录,请检查用户名和密码!"_s;
+        QTest::newRow("missing file") << u"user.mdb"_s << QByteArray() << QString() << missing;
+        QTest::newRow("not a database")
+            << u"user.mdb"_s << QByteArray("chinese.txt is not a database\n").repeated(200)
+            << QString() << notDatabase;
+        QTest::newRow("server unreachable") << u"postgresql://nobody:secret@127.0.0.1:1/none"_s
+                                            << QByteArray() << QString() << unreachable;
+        const QString cluster = qEnvironmentVariable("QE_TEST_POSTGRES");
+        if (!cluster.isEmpty()) {
+            QUrl stranger(cluster);
+            stranger.setUserName(u"qe_no_such_role"_s);
+            QTest::newRow("login refused")
+                << stranger.toString() << QByteArray() << QString() << refused;
+        }
+        QTest::newRow("password refused")
+            << QString() << QByteArray()
+            << u"connection to server at \"10.0.0.5\", port 5432 failed: FATAL:  password "
+               u"authentication failed for user \"lab\""_s
+            << refused;
+        QTest::newRow("locked") << QString() << QByteArray() << u"database is locked"_s
+                                << u"数据库正被另一个程序使用,请稍后再试!"_s;
+        QTest::newRow("read-only")
+            << QString() << QByteArray() << u"attempt to write a readonly database"_s
+            << u"数据库是只读的,无法保存更改!"_s;
+        QTest::newRow("other messages stay as they are")
+            << QString() << QByteArray() << u"no such table: scores"_s << QString();
+    }
+    void engineMessagesAreExplained()
+    {
+        QFETCH(QString, target);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, engine);
+        QFETCH(QString, explanation);
+        if (!content.isNull())
+            WriteFile(u"user.mdb"_s, content);
+        if (engine.isEmpty()) {
+            CDaoDatabase db;
+            try {
+                db.Open(target);
+            } catch (const CDaoException& e) {
+                engine = e.GetErrorMessage();
+            }
+        }
+        QFile::remove(u"user.mdb"_s);
+        QVERIFY(!engine.isEmpty());
+        const QString shown = explanation.isEmpty() ? engine : explanation + u'\n' + engine;
+        CScriptedPlatform platform;
+        ReportDaoError(CDaoException(engine));
+        Dispatch([&] { throw CDaoException(engine); });
+        QCOMPARE(platform.boxes.size(), 2);
+        QCOMPARE(platform.boxes[0].text, u"错误信息:"_s + shown);
+        QCOMPARE(platform.boxes[1].text, shown);
+        QCOMPARE(platform.boxes[1].flags, MB_OK | MB_ICONSTOP);
     }
 
     void sqliteFileIsOpenedForSharedUse()
@@ -547,6 +616,43 @@ private slots:
         QCOMPARE(stored, written);
     }
 
+    // The server restarts between two uses of the program's connection: the
+    // next use opens the connection again and works. While the server is
+    // away, a use reports why; after it is back, the next use works again.
+    void lostServerConnectionComesBack()
+    {
+        if (qEnvironmentVariable("QE_TEST_ENGINE") != "postgresql"_L1)
+            QSKIP("a server of its own for the PostgreSQL run");
+        CTestCluster cluster;
+        QVERIFY2(cluster.IsRunning(), qPrintable(cluster.Log()));
+        CDaoDatabase db;
+        QE_DAO(db.Open(cluster.Target()); CreateSchema(&db);
+               AppendRow(&db, u"user"_s, {{0, Text(u"before"_s)}}));
+        CDaoRecordset kept(&db);
+        QVERIFY(OpenScan(kept, Sql::ScanUsers));
+
+        QVERIFY2(cluster.Stop() && cluster.Start(), qPrintable(cluster.Log()));
+        QE_DAO(AppendRow(&db, u"user"_s, {{0, Text(u"after restart"_s)}}));
+        // A record set opened before the restart edits through the new session.
+        QE_DAO(kept.MoveFirst(); EditCurrent(kept, {{1, Text(u"edited"_s)}}));
+
+        QVERIFY2(cluster.Stop(), qPrintable(cluster.Log()));
+        QString message;
+        try {
+            AppendRow(&db, u"user"_s, {{0, Text(u"while away"_s)}});
+        } catch (const CDaoException& e) {
+            message = e.GetErrorMessage();
+        }
+        QVERIFY2(!message.isEmpty() && message != u"unknown database error"_s, qPrintable(message));
+        QVERIFY2(cluster.Start(), qPrintable(cluster.Log()));
+        QE_DAO(AppendRow(&db, u"user"_s, {{0, Text(u"back"_s)}}); CDaoTransaction pass(&db);
+               AppendRow(&db, u"user"_s, {{0, Text(u"in a pass"_s)}}); pass.Commit());
+        QE_DAO(QCOMPARE(Stored(cluster.Target(), Sql::ScanUsers, 0),
+                        (QStringList{u"before"_s, u"after restart"_s, u"back"_s, u"in a pass"_s}));
+               QCOMPARE(Stored(cluster.Target(), Sql::ScanUsers, 1),
+                        (QStringList{u"edited"_s, {}, {}, {}})));
+    }
+
     void createDatabaseRefusesAnExistingOne()
     {
         CTestDatabase fixture;
@@ -604,6 +710,19 @@ private slots:
                            .match(Stored(u"cmd2.mdb"_s, Sql::ScanSuperUsers, 1).value(0))
                            .hasMatch()));
         QCOMPARE(RunCreateDatabaseCommand({u"qe"_s, u"--create-database"_s, u"--password"_s}), 2);
+
+        // A password the login box cannot take would lock every teacher out.
+        QCOMPARE(
+            RunCreateDatabaseCommand({u"qe"_s, u"--database"_s, u"cmd3.mdb"_s,
+                                      u"--create-database"_s, u"--password"_s, u"Teacher-2026"_s}),
+            2);
+        QVERIFY(!QFile::exists(u"cmd3.mdb"_s));
+        QCOMPARE(
+            RunCreateDatabaseCommand({u"qe"_s, u"--database"_s, u"cmd4.mdb"_s,
+                                      u"--create-database"_s, u"--password"_s, u"Teacher-20"_s}),
+            0);
+        QE_DAO(
+            QCOMPARE(Stored(u"cmd4.mdb"_s, Sql::ScanSuperUsers, 1), QStringList{u"Teacher-20"_s}));
     }
 
     void defaultTargetPrecedence()
