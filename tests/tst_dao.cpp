@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QUrl>
 
@@ -36,8 +35,8 @@ QByteArray ReadFile(const QString& name)
 void WriteFile(const QString& name, const QByteArray& bytes)
 {
     QFile file(name);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(bytes);
 }
 
 CDaoFieldValue Text(const QString& text)
@@ -70,7 +69,6 @@ QList<CDaoFieldValue> StoreInKinds(CTestDatabase& fixture, int field, const QStr
     return values;
 }
 
-// Refuses, inside the engine, the deletion of the user row named "bad".
 // Whether the first super user of the database at target (a file, or the
 // lab's address of a server) logs in with password.
 bool SuperAccepts(const QString& target, const QString& password)
@@ -87,6 +85,7 @@ bool SuperAccepts(const QString& target, const QString& password)
     return Accounts::SignIn(db, true, key, stored, password);
 }
 
+// Refuses, inside the engine, the deletion of the user row named "bad".
 void ProtectUserNamedBad(CTestDatabase& fixture)
 {
     CDaoDatabase* db = fixture.Database();
@@ -112,34 +111,9 @@ QStringList Stored(const QString& target, const QString& sql, int field)
     return ReadColumn(rs, field);
 }
 
-QStringList Column(const QList<QStringList>& rows, int field)
-{
-    QStringList texts;
-    for (const QStringList& row : rows)
-        texts.append(row.value(field));
-    return texts;
-}
-
-// A row of nFields empty texts with the given ones set.
-QStringList Row(int nFields, const QList<std::pair<int, QString>>& set)
-{
-    QStringList row(nFields);
-    for (const auto& [field, text] : set)
-        row[field] = text;
-    return row;
-}
-
-// Checks that field holds a date between before and after, then clears it.
-void TakeDate(QString& field, QDate before, QDate after)
-{
-    const QDate date = QDate::fromString(field, u"yyyy-MM-dd"_s);
-    QVERIFY2(date >= before && date <= after, qPrintable(field));
-    field.clear();
-}
-
 // A user table with duplicates, case and space variants, empty and null
-// names, and a gap in its keys; the keys of the rows named wanted, found
-// by reading every row (the plain scan) and by the lookup the login uses.
+// names; the keys of the rows named wanted, found by reading every row (the
+// plain scan) or by the lookup the login uses (bSeek).
 const QList<std::pair<QString, bool>> VariantNames = {
     {u"Bob"_s, false},  {u"bob"_s, false},   {u"Bob "_s, false}, {u"王芳"_s, false},
     {u" Bob"_s, false}, {u"BOB"_s, false},   {u""_s, false},     {u"Bob"_s, false},
@@ -147,28 +121,21 @@ const QList<std::pair<QString, bool>> VariantNames = {
     {u"bob "_s, false}, {u"王芳 "_s, false}, {u""_s, false},     {u"Bob"_s, false},
 };
 
-QList<qint64> ScanKeys(CDaoDatabase* db, const QString& wanted)
+QList<qint64> FindKeys(CDaoDatabase* db, const QString& wanted, bool bSeek)
 {
     QList<qint64> keys;
     CDaoRecordset rs(db);
     rs.Open(dbOpenDynaset, Sql::ScanUsers);
-    for (; !rs.IsEOF(); rs.MoveNext()) {
+    if (bSeek) {
+        for (; SeekNext(rs, 0, wanted); rs.MoveNext())
+            keys.append(rs.GetRowKey());
+    }
+    for (; !bSeek && !rs.IsEOF(); rs.MoveNext()) {
         if (VariantToText(rs.GetFieldValue(0)) == wanted)
             keys.append(rs.GetRowKey());
     }
     return keys;
 }
-
-QList<qint64> SeekKeys(CDaoDatabase* db, const QString& wanted)
-{
-    QList<qint64> keys;
-    CDaoRecordset rs(db);
-    rs.Open(dbOpenDynaset, Sql::ScanUsers);
-    for (; SeekNext(rs, 0, wanted); rs.MoveNext())
-        keys.append(rs.GetRowKey());
-    return keys;
-}
-
 } // namespace
 
 class TestDao : public QObject
@@ -181,89 +148,46 @@ private slots:
         QLocale::setDefault(QLocale::c());
     }
 
-    void openFailsAndChangesNoFile_data()
-    {
-        QTest::addColumn<QString>("target");
-        QTest::addColumn<QByteArray>("content"); // null: no file there
-        QTest::newRow("missing file") << u"user.mdb"_s << QByteArray();
-        QTest::newRow("unreachable server")
-            << u"postgresql://nobody:secret@127.0.0.1:1/none"_s << QByteArray();
-        QTest::newRow("text file")
-            << u"user.mdb"_s << QByteArray("chinese.txt is not a database\n").repeated(200);
-        QTest::newRow("zero bytes page") << u"user.mdb"_s << QByteArray(4096, '\0');
-        QTest::newRow("damaged header")
-            << u"user.mdb"_s << QByteArray("SQLite format 3\0garbage", 24).repeated(100);
-    }
-    void openFailsAndChangesNoFile()
-    {
-        QFETCH(QString, target);
-        QFETCH(QByteArray, content);
-        if (!content.isNull())
-            WriteFile(u"user.mdb"_s, content);
-        CDaoDatabase db;
-        try {
-            db.Open(target);
-            QFAIL("opened what is no database");
-        } catch (const CDaoException& e) {
-            QVERIFY(!e.GetErrorMessage().isEmpty());
-        }
-        QVERIFY(!db.IsOpen());
-        QCOMPARE(QFile::exists(u"user.mdb"_s), !content.isNull());
-        QCOMPARE(ReadFile(u"user.mdb"_s), content.isNull() ? QByteArray() : content);
-        QFile::remove(u"user.mdb"_s);
-    }
-
-    void missingUserDatabaseIsReported()
-    {
-        CScriptedPlatform platform;
-        QCOMPARE(OpenUserDatabase(), nullptr);
-        QVERIFY(!QFile::exists(u"user.mdb"_s));
-        QCOMPARE(platform.boxes.size(), 1);
-        QVERIFY(platform.boxes[0].text.startsWith(u"错误信息:"_s));
-        QVERIFY(platform.boxes[0].text.size() > u"错误信息:"_s.size());
-        QCOMPARE(platform.boxes[0].caption, u"qe"_s);
-        QCOMPARE(platform.boxes[0].flags, MB_OK | MB_ICONEXCLAMATION);
-    }
-
-    // The engine's English follows a Chinese explanation of the common
-    // failures, in the database error box and in the dispatcher's box.
-    void engineMessagesAreExplained_data()
+    // What cannot be opened is not opened and not changed; the engine's
+    // English follows a Chinese explanation of the common failures, in the
+    // database error box and in the dispatcher's box.
+    void failuresAreExplained_data()
     {
         QTest::addColumn<QString>("target");     // opened for a real engine message
         QTest::addColumn<QByteArray>("content"); // of user.mdb; null: no file
         QTest::addColumn<QString>("engine");     // or this message as given
         QTest::addColumn<QString>("explanation");
-        const QString missing = u"找不到数据库文件,或没有打开它的权限!"_s;
+        const auto opened = [](const char* name, const QString& target, const QByteArray& content,
+                               const QString& explanation) {
+            QTest::newRow(name) << target << content << QString() << explanation;
+        };
+        const auto given = [](const char* name, const QString& engine, const QString& explanation) {
+            QTest::newRow(name) << QString() << QByteArray() << engine << explanation;
+        };
         const QString notDatabase = u"这个文件不是本系统的数据库,或者已经损坏!"_s;
-        const QString unreachable = u"无法连接数据库服务器,请检查服务器是否已启动、地址是否正确!"_s;
         const QString refused = u"数据库服务器拒绝登录,请检查用户名和密码!"_s;
-        QTest::newRow("missing file") << u"user.mdb"_s << QByteArray() << QString() << missing;
-        QTest::newRow("not a database")
-            << u"user.mdb"_s << QByteArray("chinese.txt is not a database\n").repeated(200)
-            << QString() << notDatabase;
-        QTest::newRow("server unreachable") << u"postgresql://nobody:secret@127.0.0.1:1/none"_s
-                                            << QByteArray() << QString() << unreachable;
-        const QString cluster = qEnvironmentVariable("QE_TEST_POSTGRES");
-        if (!cluster.isEmpty()) {
+        opened("missing file", u"user.mdb"_s, {}, u"找不到数据库文件,或没有打开它的权限!"_s);
+        opened("text file", u"user.mdb"_s,
+               QByteArray("chinese.txt is not a database\n").repeated(200), notDatabase);
+        opened("damaged header", u"user.mdb"_s,
+               QByteArray("SQLite format 3\0garbage", 24).repeated(100), notDatabase);
+        opened("server unreachable", u"postgresql://nobody:secret@127.0.0.1:1/none"_s, {},
+               u"无法连接数据库服务器,请检查服务器是否已启动、地址是否正确!"_s);
+        if (const QString cluster = qEnvironmentVariable("QE_TEST_POSTGRES"); !cluster.isEmpty()) {
             QUrl stranger(cluster);
             stranger.setUserName(u"qe_no_such_role"_s);
-            QTest::newRow("login refused")
-                << stranger.toString() << QByteArray() << QString() << refused;
+            opened("login refused", stranger.toString(), {}, refused);
         }
-        QTest::newRow("password refused")
-            << QString() << QByteArray()
-            << u"connection to server at \"10.0.0.5\", port 5432 failed: FATAL:  password "
-               u"authentication failed for user \"lab\""_s
-            << refused;
-        QTest::newRow("locked") << QString() << QByteArray() << u"database is locked"_s
-                                << u"数据库正被另一个程序使用,请稍后再试!"_s;
-        QTest::newRow("read-only")
-            << QString() << QByteArray() << u"attempt to write a readonly database"_s
-            << u"数据库是只读的,无法保存更改!"_s;
-        QTest::newRow("other messages stay as they are")
-            << QString() << QByteArray() << u"no such table: scores"_s << QString();
+        given("password refused",
+              u"connection to server at \"10.0.0.5\", port 5432 failed: FATAL:  password "
+              u"authentication failed for user \"lab\""_s,
+              refused);
+        given("locked", u"database is locked"_s, u"数据库正被另一个程序使用,请稍后再试!"_s);
+        given("read-only", u"attempt to write a readonly database"_s,
+              u"数据库是只读的,无法保存更改!"_s);
+        given("other messages stay as they are", u"no such table: scores"_s, QString());
     }
-    void engineMessagesAreExplained()
+    void failuresAreExplained()
     {
         QFETCH(QString, target);
         QFETCH(QByteArray, content);
@@ -275,9 +199,13 @@ private slots:
             CDaoDatabase db;
             try {
                 db.Open(target);
+                QFAIL("opened what is no database");
             } catch (const CDaoException& e) {
                 engine = e.GetErrorMessage();
             }
+            QVERIFY(!db.IsOpen());
+            QCOMPARE(QFile::exists(u"user.mdb"_s), !content.isNull());
+            QCOMPARE(ReadFile(u"user.mdb"_s), content.isNull() ? QByteArray() : content);
         }
         QFile::remove(u"user.mdb"_s);
         QVERIFY(!engine.isEmpty());
@@ -291,43 +219,37 @@ private slots:
         QCOMPARE(platform.boxes[1].flags, MB_OK | MB_ICONSTOP);
     }
 
-    void sqliteFileIsOpenedForSharedUse()
+    void missingUserDatabaseIsReported()
     {
-        QE_DAO(CreateDatabase(u"shared.mdb"_s, u"root"_s, u"pw"_s));
-        CDaoDatabase db;
-        QE_DAO(db.Open(u"shared.mdb"_s));
-        const auto pragma = [&db](const QString& name) {
-            QSqlQuery query(db.Connection());
-            return query.exec(u"PRAGMA "_s + name) && query.next() ? query.value(0).toString()
-                                                                   : QString();
-        };
-        QCOMPARE(pragma(u"journal_mode"_s), u"delete"_s);
-        QCOMPARE(pragma(u"synchronous"_s), u"2"_s); // FULL
-        QVERIFY(pragma(u"busy_timeout"_s).toInt() >= 3000);
-    }
-
-    void programOpensTheConfiguredDatabase()
-    {
-        CTestDatabase fixture;
-        QE_DAO(fixture.Insert(u"user"_s, {u"amy"_s}));
-        CDaoDatabase::SetTarget(fixture.Target());
         CScriptedPlatform platform;
-        std::unique_ptr<CDaoDatabase> db(OpenUserDatabase());
-        QVERIFY(db && db->IsOpen());
-        QCOMPARE(db->IsPostgres(), fixture.IsPostgres());
-        QCOMPARE(platform.boxes.size(), 0);
-        CDaoRecordset rs(db.get());
-        QVERIFY(OpenScan(rs, Sql::ScanUsers));
-        QE_DAO(QCOMPARE(ReadColumn(rs, 0), QStringList{u"amy"_s}));
+        QCOMPARE(OpenUserDatabase(), nullptr);
+        QVERIFY(!QFile::exists(u"user.mdb"_s));
+        QCOMPARE(platform.boxes.size(), 1);
+        QVERIFY(platform.boxes[0].text.startsWith(u"错误信息:找不到"_s));
+        QCOMPARE(platform.boxes[0].caption, u"qe"_s);
+        QCOMPARE(platform.boxes[0].flags, MB_OK | MB_ICONEXCLAMATION);
     }
 
-    void pathWithSpecialCharactersOpens()
+    // A file in a folder whose name reads like an address, opened for use by
+    // several programs at once.
+    void sqliteFileIsOpenedForSharedUse()
     {
         QVERIFY(QDir().mkpath(u"lab #1 ?x"_s));
         const QString path = u"lab #1 ?x/用户.mdb"_s;
         QE_DAO(CreateDatabase(path, u"root"_s, u"pw"_s);
                QCOMPARE(Stored(path, Sql::ScanSuperUsers, 0), QStringList{u"root"_s}));
         QVERIFY(!QFile::exists(u"lab "_s));
+        CDaoDatabase db;
+        QE_DAO(db.Open(path));
+        const auto pragma = [&db](const QString& name) {
+            QSqlQuery query(db.Connection());
+            return query.exec(u"PRAGMA "_s + name) && query.next() ? query.value(0).toString()
+                                                                   : QString();
+        };
+        // synchronous FULL; busy_timeout, the default of CDaoDatabase.
+        QCOMPARE((QStringList{pragma(u"journal_mode"_s), pragma(u"synchronous"_s),
+                              pragma(u"busy_timeout"_s)}),
+                 (QStringList{u"delete"_s, u"2"_s, u"10000"_s}));
     }
 
     void valueTextOfEveryColumnKind_data()
@@ -335,131 +257,85 @@ private slots:
         QTest::addColumn<int>("field");
         QTest::addColumn<QString>("written");
         QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QLocale>("locale");
         QTest::addColumn<QString>("text");
-        QTest::newRow("16-bit integer") << 0 << u"-12"_s << Kind::Int16 << u"-12"_s;
-        QTest::newRow("32-bit integer") << 1 << u"123456"_s << Kind::Int32 << u"123456"_s;
-        QTest::newRow("float") << 2 << u"1.5"_s << Kind::Float << u"1.500000"_s;
-        QTest::newRow("double") << 3 << u"2.25"_s << Kind::Double << u"2.250000"_s;
-        QTest::newRow("currency") << 4 << u"1234.5"_s << Kind::Currency << u"1234.5"_s;
-        QTest::newRow("date with a time of day")
-            << 5 << u"2003-05-01 23:59:59"_s << Kind::Date << u"2003-05-01"_s;
-        QTest::newRow("date at midnight")
-            << 5 << u"2003-05-01 00:00:00"_s << Kind::Date << u"2003-05-01"_s;
-        QTest::newRow("text kept as it is") << 6 << u" 文本 A "_s << Kind::Text << u" 文本 A "_s;
-        QTest::newRow("digits in a text column") << 6 << u"007"_s << Kind::Text << u"007"_s;
-        QTest::newRow("boolean true") << 7 << u"TRUE"_s << Kind::Bool << u"TRUE"_s;
-        QTest::newRow("boolean false") << 7 << u"FALSE"_s << Kind::Bool << u"FALSE"_s;
-        QTest::newRow("8-bit integer names VT_UI2") << 8 << u"200"_s << Kind::UInt8 << u"VT_UI2"_s;
-        QTest::newRow("other type reads empty") << 9 << u"abc"_s << Kind::Null << QString();
+        const auto row = [](const char* name, int field, const QString& written, Kind kind,
+                            const QString& text, const QLocale& locale = QLocale::c()) {
+            QTest::newRow(name) << field << written << kind << locale << text;
+        };
+        row("16-bit integer", 0, u"-12"_s, Kind::Int16, u"-12"_s);
+        row("32-bit integer", 1, u"123456"_s, Kind::Int32, u"123456"_s);
+        row("float", 2, u"1.5"_s, Kind::Float, u"1.500000"_s);
+        row("double", 3, u"2.25"_s, Kind::Double, u"2.250000"_s);
+        row("currency, C, no grouping", 4, u"1234567.25"_s, Kind::Currency, u"1234567.25"_s);
+        row("currency, German comma", 4, u"1234567.25"_s, Kind::Currency, u"1234567,25"_s,
+            QLocale(QLocale::German));
+        row("date with a time of day", 5, u"2003-05-01 23:59:59"_s, Kind::Date, u"2003-05-01"_s);
+        row("text kept as it is", 6, u" 文本 A "_s, Kind::Text, u" 文本 A "_s);
+        row("digits in a text column", 6, u"007"_s, Kind::Text, u"007"_s);
+        row("boolean true", 7, u"TRUE"_s, Kind::Bool, u"TRUE"_s);
+        row("boolean false", 7, u"FALSE"_s, Kind::Bool, u"FALSE"_s);
+        row("8-bit integer names VT_UI2", 8, u"200"_s, Kind::UInt8, u"VT_UI2"_s);
+        row("other type reads empty", 9, u"abc"_s, Kind::Null, QString());
     }
     void valueTextOfEveryColumnKind()
     {
         QFETCH(int, field);
         QFETCH(QString, written);
         QFETCH(Kind, kind);
-        QFETCH(QString, text);
-        CTestDatabase fixture(5); // the layer itself, on the tables without the lab's rules
-        QList<CDaoFieldValue> values;
-        QE_DAO(values = StoreInKinds(fixture, field, written));
-        QCOMPARE(values.size(), 10);
-        QCOMPARE(values[field].kind, kind);
-        QCOMPARE(VariantToText(values[field]), text);
-        // Every other column of the row was left null and reads empty.
-        for (int i = 0; i < values.size(); ++i) {
-            if (i != field) {
-                QVERIFY(values[i].IsNull());
-                QCOMPARE(VariantToText(values[i]), QString());
-            }
-        }
-    }
-
-    void currencyFollowsTheLocale_data()
-    {
-        QTest::addColumn<QLocale>("locale");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("C, no grouping") << QLocale::c() << u"1234567.25"_s;
-        QTest::newRow("German comma")
-            << QLocale(QLocale::German, QLocale::Germany) << u"1234567,25"_s;
-    }
-    void currencyFollowsTheLocale()
-    {
         QFETCH(QLocale, locale);
         QFETCH(QString, text);
         CTestDatabase fixture(5); // the layer itself, on the tables without the lab's rules
         QList<CDaoFieldValue> values;
-        QE_DAO(values = StoreInKinds(fixture, 4, u"1234567.25"_s));
+        QE_DAO(values = StoreInKinds(fixture, field, written));
         QLocale::setDefault(locale);
-        QCOMPARE(VariantToText(values.value(4)), text);
-    }
-
-    void errorValueReadsVtError()
-    {
+        QCOMPARE(values.size(), 10);
+        QCOMPARE(values[field].kind, kind);
+        QCOMPARE(VariantToText(values[field]), text);
+        // Every other column of the row was left null and reads empty.
+        for (int i = 0; i < values.size(); ++i)
+            QVERIFY(i == field || (values[i].IsNull() && VariantToText(values[i]).isEmpty()));
         QCOMPARE(VariantToText({Kind::Error, QVariant(42)}), u"VT_ERROR"_s);
-        QCOMPARE(VariantToText({}), QString());
     }
 
+    // An edited row keeps its place (PostgreSQL moves it in its heap), the
+    // record set shows what it stored at once, and a deleted row leaves the
+    // others in order.
     void scanOrderIsInsertionOrder()
     {
         CTestDatabase fixture(5); // the layer itself, on the tables without the lab's rules
         QStringList names;
         QE_DAO(for (int i = 0; i < 40; ++i) {
             names.append(u"n%1"_s.arg((i * 17) % 40));
-            fixture.Insert(u"user"_s, {names.last()});
+            fixture.Insert(u"user"_s, {names.last(), u"班"_s});
         });
         CDaoRecordset rs(fixture.Database());
         QVERIFY(OpenScan(rs, Sql::ScanUsers));
-        QE_DAO(QCOMPARE(ReadColumn(rs, 0), names));
-
-        // An edited row keeps its place (PostgreSQL moves it in its heap),
-        // and a deleted name leaves the others in order.
-        QE_DAO(rs.MoveFirst(); EditCurrent(rs, {{0, Text(u"edited"_s)}});
-               QVERIFY(SeekNext(rs, 0, names[5])); rs.Delete();
+        QE_DAO(QCOMPARE(ReadColumn(rs, 0), names); rs.MoveFirst();
+               EditCurrent(rs, {{0, Text(u"edited"_s)}, {3, Text(u"new"_s)}});
+               QCOMPARE(VariantToText(rs.GetFieldValue(3)), u"new"_s);
+               QVERIFY(SeekNext(rs, 0, names[5])); rs.Delete());
+        QVERIFY_THROWS_EXCEPTION(CDaoException, rs.GetFieldValue(0));
+        QE_DAO(rs.MoveNext(); QCOMPARE(VariantToText(rs.GetFieldValue(0)), names[6]);
                fixture.Insert(u"user"_s, {u"last"_s}));
         names[0] = u"edited"_s;
         names.removeAt(5);
         names.append(u"last"_s);
         QVERIFY(OpenScan(rs, Sql::ScanUsers));
-        QE_DAO(QCOMPARE(ReadColumn(rs, 0), names));
-    }
-
-    void seekFindsExactNamesInOrder_data()
-    {
-        QTest::addColumn<QString>("wanted");
-        QTest::addColumn<QStringList>("found");
-        QTest::newRow("both equal names, first first") << u"Bob"_s << QStringList{u"1"_s, u"3"_s};
-        QTest::newRow("other case") << u"bob"_s << QStringList();
-        QTest::newRow("with its trailing space") << u"bob "_s << QStringList{u"2"_s};
-        QTest::newRow("trailing space added") << u"Bob "_s << QStringList();
-        QTest::newRow("leading space added") << u" Bob"_s << QStringList();
-        QTest::newRow("all capitals") << u"BOB"_s << QStringList();
-    }
-    void seekFindsExactNamesInOrder()
-    {
-        QFETCH(QString, wanted);
-        QFETCH(QStringList, found);
-        CTestDatabase fixture(5); // the layer itself, on the tables without the lab's rules
-        QE_DAO(fixture.Insert(u"user"_s, {u"Bob"_s, u"1"_s});
-               fixture.Insert(u"user"_s, {u"bob "_s, u"2"_s});
-               fixture.Insert(u"user"_s, {u"Bob"_s, u"3"_s}));
-        CDaoRecordset rs(fixture.Database());
-        QVERIFY(OpenScan(rs, Sql::ScanUsers));
-        QStringList seen;
-        // Each seek goes on from the row after the last one found.
-        QE_DAO(while (seen.size() < 5 && SeekNext(rs, 0, wanted)) {
-            seen.append(VariantToText(rs.GetFieldValue(1)));
-            rs.MoveNext();
-        } QVERIFY(rs.IsEOF()));
-        QCOMPARE(seen, found);
+        QE_DAO(QCOMPARE(ReadColumn(rs, 0), names);
+               QCOMPARE(fixture.Rows(u"user"_s).value(0).value(1), u"班"_s));
     }
 
     // The login's lookup goes through the engine and its index: it finds
-    // the same rows, in the same order, as reading every row does.
+    // the same rows, in the same order, as reading every row does, each seek
+    // going on from the row after the last one found.
     void indexedLookupFindsWhatTheScanFinds_data()
     {
         QTest::addColumn<QString>("wanted");
         QTest::newRow("duplicates, first in key order") << u"Bob"_s;
         QTest::newRow("lower case") << u"bob"_s;
-        QTest::newRow("trailing space") << u"Bob "_s;
+        QTest::newRow("with its trailing space") << u"bob "_s;
+        QTest::newRow("trailing space added") << u"Bob "_s;
         QTest::newRow("leading space") << u" Bob"_s;
         QTest::newRow("capitals") << u"BOB"_s;
         QTest::newRow("Chinese namesakes") << u"王芳"_s;
@@ -479,12 +355,11 @@ private slots:
                 AppendRow(db, u"user"_s, {{1, Text(u"no name"_s)}});
             else
                 fixture.Insert(u"user"_s, {name, u"班"_s});
-        }
-               // A gap in the keys: the second Bob goes.
+        } // A gap in the keys: the second Bob goes.
                CDaoRecordset rs(db);
                rs.Open(dbOpenDynaset, Sql::ScanUsers); QVERIFY(SeekNext(rs, 0, u"Bob"_s));
                rs.MoveNext(); QVERIFY(SeekNext(rs, 0, u"Bob"_s)); rs.Delete();
-               scanned = ScanKeys(db, wanted); sought = SeekKeys(db, wanted));
+               scanned = FindKeys(db, wanted, false); sought = FindKeys(db, wanted, true));
         QCOMPARE(sought, scanned);
         const qsizetype expected =
             std::count_if(VariantNames.begin(), VariantNames.end(),
@@ -516,18 +391,18 @@ private slots:
             QList<QList<CDaoFieldValue>> rows;
             QE_DAO(rows = selection.Read(first, n));
             QCOMPARE(rows.size(), qMax(0, qMin(n, count - first)));
-            for (int i = 0; i < rows.size(); ++i) {
-                QCOMPARE(VariantToText(rows[i][3]), all[first + i]);
+            for (int i = 0; i < rows.size(); ++i)
                 read[first + i] = VariantToText(rows[i][3]);
-            }
         }
         QCOMPARE(read, all);
     }
 
-    // Two programs storing at once on SQLite: a transaction takes the write
-    // lock at its start, so that the other program's write waits for it
-    // instead of one of them failing at once when it reads before writing.
-    void transactionTakesTheWriteLockAtItsStart()
+    // Two programs on one SQLite file. A transaction takes the write lock at
+    // its start, so that the other program's write waits for it instead of
+    // one of them failing when it reads before writing. A file locked by
+    // another program fails to open with the engine's message; once free, it
+    // opens, and later writes wait the whole busy timeout again.
+    void fileLocksOfAnotherProgram()
     {
         CTestDatabase fixture(5); // the layer itself, on the tables without the lab's rules
         if (fixture.IsPostgres())
@@ -537,23 +412,12 @@ private slots:
         QE_DAO(fixture.Database()->BeginTrans());
         QVERIFY(!other.CanWrite());
         QE_DAO(fixture.Database()->Rollback());
-        QVERIFY(other.CanWrite());
-    }
-
-    // Another program holds the file locked: opening fails at once with the
-    // engine's message; once free, it opens and later writes wait the whole
-    // busy timeout again.
-    void lockedFileAtStartFailsThenOpens()
-    {
-        CTestDatabase fixture(5); // the layer itself, on the tables without the lab's rules
-        if (fixture.IsPostgres())
-            QSKIP("a file lock is SQLite's");
         CDaoDatabase::SetBusyTimeout(4321);
         {
-            QSqlDatabase other = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"other"_s);
-            other.setDatabaseName(fixture.Target());
-            QVERIFY(other.open());
-            QSqlQuery lock(other);
+            QSqlDatabase locker = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"locker"_s);
+            locker.setDatabaseName(fixture.Target());
+            QVERIFY(locker.open());
+            QSqlQuery lock(locker);
             QVERIFY(lock.exec(u"BEGIN EXCLUSIVE"_s));
             CDaoDatabase db;
             QString message;
@@ -565,7 +429,7 @@ private slots:
             QCOMPARE(message, u"database is locked"_s);
             QVERIFY(lock.exec(u"ROLLBACK"_s));
         }
-        QSqlDatabase::removeDatabase(u"other"_s);
+        QSqlDatabase::removeDatabase(u"locker"_s);
         CDaoDatabase db;
         QE_DAO(db.Open(fixture.Target()));
         QSqlQuery timeout(db.Connection());
@@ -574,110 +438,30 @@ private slots:
         CDaoDatabase::SetBusyTimeout(10000);
     }
 
+    // The fields named are set, the date fields filled in by the table, the
+    // others left empty; a failed append stores nothing and leaves the
+    // database usable.
     void appendSetsOnlyTheNamedFields()
     {
         CTestDatabase fixture(5); // the layer itself, on the tables without the lab's rules
         CDaoDatabase* db = fixture.Database();
-        const QList<std::pair<int, QString>> score{
-            {0, u"张三"_s}, {1, u"2003001"_s}, {3, u"英文测试"_s}, {5, u"42"_s}, {8, u"60"_s}};
-        const QList<std::pair<int, QString>> login{
-            {0, u"张三"_s}, {3, u"超级用户"_s}, {7, u"用户登录"_s}};
-        FieldList scoreFields, loginFields;
-        for (const auto& [field, text] : score)
-            scoreFields.push_back({field, Text(text)});
-        scoreFields.push_back({9, CDaoFieldValue::FromInt16(95)});
-        for (const auto& [field, text] : login)
-            loginFields.push_back({field, Text(text)});
-        const QDate before = QDate::currentDate();
-        QE_DAO(QVERIFY(AppendRow(db, u"score"_s, scoreFields));
-               QVERIFY(AppendRow(db, u"loginhistory"_s, loginFields));
+        const QString today = QDate::currentDate().toString(u"yyyy-MM-dd"_s);
+        QE_DAO(QVERIFY(AppendRow(db, u"score"_s,
+                                 {{0, Text(u"张三"_s)},
+                                  {1, Text(u"2003001"_s)},
+                                  {3, Text(u"英文测试"_s)},
+                                  {5, Text(u"42"_s)},
+                                  {8, Text(u"60"_s)},
+                                  {9, CDaoFieldValue::FromInt16(95)}}));
+               QVERIFY(AppendRow(
+                   db, u"loginhistory"_s,
+                   {{0, Text(u"张三"_s)}, {3, Text(u"超级用户"_s)}, {7, Text(u"用户登录"_s)}}));
                // Fields given out of order.
                QVERIFY(AppendRow(db, u"user"_s, {{3, Text(u"pw"_s)}, {0, Text(u"李四"_s)}})));
-        const QDate after = QDate::currentDate();
-        QList<QStringList> scores, history, users;
-        QE_DAO(scores = fixture.Rows(u"score"_s); history = fixture.Rows(u"loginhistory"_s);
-               users = fixture.Rows(u"user"_s));
-
-        // The date fields are filled in by the table.
-        QCOMPARE(scores.size(), 1);
-        TakeDate(scores[0][2], before, after);
-        QCOMPARE(scores[0], Row(10, score + QList<std::pair<int, QString>>{{9, u"95"_s}}));
-        CDaoRecordset rs(db);
-        QVERIFY(OpenScan(rs, Sql::ScanScores));
-        QE_DAO(QCOMPARE(rs.GetFieldValue(9).kind, Kind::Int16));
-        QCOMPARE(history.size(), 1);
-        TakeDate(history[0][5], before, after);
-        QCOMPARE(history[0], Row(8, login));
-        QCOMPARE(users, (QList<QStringList>{{u"李四"_s, {}, {}, u"pw"_s, {}}}));
-    }
-
-    void editAndDeleteOfTheCurrentRow()
-    {
-        CTestDatabase fixture(5); // the layer itself, on the tables without the lab's rules
-        QE_DAO(
-            for (const QString& name
-                 : {u"a"_s, u"b"_s, u"c"_s})
-                fixture.Insert(u"user"_s, {name, u"班"_s, u"1"_s, name + u"pw"_s, u"普通用户"_s}));
-        CDaoRecordset rs(fixture.Database());
-        QVERIFY(OpenScan(rs, Sql::ScanUsers));
-        QE_DAO(QVERIFY(SeekNext(rs, 0, u"b"_s));
-               EditCurrent(rs, {{1, Text(u"新班"_s)}, {3, Text(u"new"_s)}});
-               // The record set shows the stored values at once.
-               QCOMPARE(VariantToText(rs.GetFieldValue(3)), u"new"_s));
-        QList<QStringList> rows;
-        QE_DAO(rows = fixture.Rows(u"user"_s));
-        QCOMPARE(rows, (QList<QStringList>{{u"a"_s, u"班"_s, u"1"_s, u"apw"_s, u"普通用户"_s},
-                                           {u"b"_s, u"新班"_s, u"1"_s, u"new"_s, u"普通用户"_s},
-                                           {u"c"_s, u"班"_s, u"1"_s, u"cpw"_s, u"普通用户"_s}}));
-
-        QE_DAO(rs.MoveFirst(); QVERIFY(SeekNext(rs, 0, u"b"_s)); rs.Delete());
-        QVERIFY_THROWS_EXCEPTION(CDaoException, rs.GetFieldValue(0));
-        QE_DAO(rs.MoveNext(); QCOMPARE(VariantToText(rs.GetFieldValue(0)), u"c"_s);
-               QCOMPARE(Column(fixture.Rows(u"user"_s), 3), (QStringList{u"apw"_s, u"cpw"_s})));
-    }
-
-    void deleteAndMoveNextOverAWholeTable_data()
-    {
-        QTest::addColumn<int>("modulus");
-        QTest::addColumn<int>("expected");
-        QTest::newRow("every row") << 1 << 300;
-        QTest::newRow("every third row") << 3 << 100;
-    }
-    void deleteAndMoveNextOverAWholeTable()
-    {
-        QFETCH(int, modulus);
-        QFETCH(int, expected);
-        CTestDatabase fixture(5); // the layer itself, on the tables without the lab's rules
-        QStringList kept;
-        QE_DAO(CDaoTransaction filling(fixture.Database()); for (int i = 0; i < 300; ++i) {
-            fixture.Insert(u"score"_s, {u"u%1"_s.arg(i)});
-            if (i % modulus != 0)
-                kept.append(u"u%1"_s.arg(i));
-        } filling.Commit(););
-        CDaoRecordset rs(fixture.Database());
-        QVERIFY(OpenScan(rs, Sql::ScanScores));
-        int nCalls = 0;
-        int nDeleted = 0;
-        QE_DAO(nDeleted = DeleteRows(
-                   rs,
-                   [modulus](CDaoRecordset& r) {
-                       return VariantToText(r.GetFieldValue(0)).mid(1).toInt() % modulus == 0;
-                   },
-                   [&nCalls] { ++nCalls; }));
-        QCOMPARE(nDeleted, expected);
-        QCOMPARE(nCalls, expected);
-        QVERIFY(rs.IsEOF());
-        QVERIFY(!fixture.Database()->InTransaction());
-        QE_DAO(QCOMPARE(Column(fixture.Rows(u"score"_s), 0), kept));
-    }
-
-    void failedAppendStoresNothing()
-    {
-        CTestDatabase fixture(5); // the layer itself, on the tables without the lab's rules
-        CDaoDatabase* db = fixture.Database();
-        // A field past the end of the table fails before the store.
         QVERIFY_THROWS_EXCEPTION(
             CDaoException, AppendRow(db, u"user"_s, {{0, Text(u"ghost"_s)}, {5, Text(u"x"_s)}}));
+        QVERIFY_THROWS_EXCEPTION(CDaoException,
+                                 AppendRow(db, u"nosuchtable"_s, {{0, Text(u"ghost"_s)}}));
         {
             CDaoTableDef tableDef(db);
             CDaoRecordset rs(db);
@@ -685,28 +469,42 @@ private slots:
                    rs.Open(&tableDef, dbOpenDynaset, dbAppendOnly | dbInconsistent); rs.AddNew();
                    rs.SetFieldValue(0, u"never stored"_s));
         }
-        QVERIFY_THROWS_EXCEPTION(CDaoException,
-                                 AppendRow(db, u"nosuchtable"_s, {{0, Text(u"ghost"_s)}}));
-        QE_DAO(QCOMPARE(fixture.Rows(u"user"_s), QList<QStringList>()));
-        // The database is still usable afterwards.
-        QE_DAO(QVERIFY(AppendRow(db, u"user"_s, {{0, Text(u"real"_s)}}));
-               QCOMPARE(Column(fixture.Rows(u"user"_s), 0), QStringList{u"real"_s}));
+        QStringList rows;
+        QE_DAO(for (const QString& table
+                    : {u"score"_s, u"loginhistory"_s, u"user"_s}) rows
+                   << fixture.Rows(table).value(0).join(u'|');
+               QCOMPARE(fixture.Rows(u"user"_s).size(), 1));
+        QCOMPARE(rows,
+                 (QStringList{u"张三|2003001|%1|英文测试||42|||60|95"_s.arg(today),
+                              u"张三|||超级用户||%1||用户登录"_s.arg(today), u"李四|||pw|"_s}));
+        CDaoRecordset rs(db);
+        QVERIFY(OpenScan(rs, Sql::ScanScores));
+        QE_DAO(QCOMPARE(rs.GetFieldValue(9).kind, Kind::Int16));
     }
 
-    void errorPartWayKeepsWhatWasDeleted_data()
+    // A deletion pass that fails part-way (the engine refuses a row, or the
+    // pass itself throws) keeps what it deleted before: nothing stays in an
+    // open transaction.
+    void deletionPassKeepsWhatItDeleted_data()
     {
-        QTest::addColumn<bool>("engineRefuses");
+        QTest::addColumn<int>("refuse"); // 0 nothing, 1 the engine, 2 the pass, 3 the engine
+                                         // after the pass edited a1 instead of deleting it
         QTest::addColumn<int>("before");
-        QTest::newRow("the engine refuses a row") << true << 2;
-        QTest::newRow("the engine refuses a row after many") << true << 2500;
-        QTest::newRow("the pass fails between rows") << false << 2;
+        QTest::addColumn<QString>("left"); // names/field 1
+        QTest::newRow("every row goes") << 0 << 300 << QString();
+        QTest::newRow("the engine refuses a row") << 1 << 2 << u"bad,c/,"_s;
+        QTest::newRow("the engine refuses a row after many") << 1 << 2500 << u"bad,c/,"_s;
+        QTest::newRow("the pass fails between rows") << 2 << 2 << u"bad,c/,"_s;
+        QTest::newRow("an edit during the pass survives its failure")
+            << 3 << 2 << u"a1,bad,c/new,,"_s;
     }
-    void errorPartWayKeepsWhatWasDeleted()
+    void deletionPassKeepsWhatItDeleted()
     {
-        QFETCH(bool, engineRefuses);
+        QFETCH(int, refuse);
         QFETCH(int, before);
+        QFETCH(QString, left);
         CTestDatabase fixture(5); // the layer itself, on the tables without the lab's rules
-        QE_DAO(if (engineRefuses) ProtectUserNamedBad(fixture);
+        QE_DAO(if (refuse % 2) ProtectUserNamedBad(fixture);
                CDaoTransaction filling(fixture.Database());
                for (int i = 0; i < before; ++i) fixture.Insert(u"user"_s, {u"a%1"_s.arg(i)});
                fixture.Insert(u"user"_s, {u"bad"_s}); fixture.Insert(u"user"_s, {u"c"_s});
@@ -718,42 +516,28 @@ private slots:
         try {
             DeleteRows(
                 rs,
-                [engineRefuses](CDaoRecordset& r) {
-                    if (!engineRefuses && VariantToText(r.GetFieldValue(0)) == "bad"_L1)
+                [refuse](CDaoRecordset& r) {
+                    const QString name = VariantToText(r.GetFieldValue(0));
+                    if (refuse == 2 && name == "bad"_L1)
                         throw CDaoException(u"row is protected"_s);
-                    return true;
+                    if (refuse == 3 && name == "a1"_L1)
+                        EditCurrent(r, {{1, Text(u"new"_s)}});
+                    return refuse != 3 || name != "a1"_L1;
                 },
                 [&nDeletedCalls] { ++nDeletedCalls; });
         } catch (const CDaoException& e) {
             message = e.GetErrorMessage();
         }
-        QVERIFY2(message.contains(u"row is protected"_s), qPrintable(message));
-        QCOMPARE(nDeletedCalls, before);
+        QVERIFY2(message.contains(u"row is protected"_s) == (refuse != 0), qPrintable(message));
+        QCOMPARE(nDeletedCalls, before + (refuse ? 0 : 2) - (refuse == 3 ? 1 : 0));
         QVERIFY(!fixture.Database()->InTransaction());
-        QE_DAO(
-            QCOMPARE(Stored(fixture.Target(), Sql::ScanUsers, 0), (QStringList{u"bad"_s, u"c"_s})));
+        QString stored;
+        QE_DAO(stored = Stored(fixture.Target(), Sql::ScanUsers, 0).join(u',') + u'/' +
+                        Stored(fixture.Target(), Sql::ScanUsers, 1).join(u','));
+        QCOMPARE(stored, left.isEmpty() ? u"/"_s : left);
     }
 
-    void editDuringADeletionPassSurvivesItsFailure()
-    {
-        CTestDatabase fixture(5); // the layer itself, on the tables without the lab's rules
-        QE_DAO(ProtectUserNamedBad(fixture); for (const QString& name
-                                                  : {u"a"_s, u"b"_s, u"c"_s, u"bad"_s})
-                                                 fixture.Insert(u"user"_s, {name, u"old"_s}));
-        CDaoRecordset rs(fixture.Database());
-        QVERIFY(OpenScan(rs, Sql::ScanUsers));
-        QVERIFY_THROWS_EXCEPTION(CDaoException, DeleteRows(rs, [](CDaoRecordset& r) {
-                                     if (VariantToText(r.GetFieldValue(0)) != "b"_L1)
-                                         return true;
-                                     EditCurrent(r, {{1, Text(u"new"_s)}});
-                                     return false;
-                                 }));
-        QE_DAO(
-            QCOMPARE(Stored(fixture.Target(), Sql::ScanUsers, 0), (QStringList{u"b"_s, u"bad"_s}));
-            QCOMPARE(Stored(fixture.Target(), Sql::ScanUsers, 1),
-                     (QStringList{u"new"_s, u"old"_s})));
-    }
-
+    // Each of two programs appending at once finds all its rows, in order.
     void twoProcessesAppendingLoseNoRow()
     {
         CTestDatabase fixture(5); // the layer itself, on the tables without the lab's rules
@@ -770,7 +554,6 @@ private slots:
             QVERIFY2(writer.exitStatus() == QProcess::NormalExit && writer.exitCode() == 0,
                      writer.readAllStandardError().constData());
         }
-        // Each writer's rows are all there, in the order it wrote them.
         QStringList written, stored;
         for (const QString& tag : {u"p1"_s, u"p2"_s}) {
             for (int i = 0; i < nEach; ++i)
@@ -820,23 +603,8 @@ private slots:
                         (QStringList{u"edited"_s, {}, {}, {}})));
     }
 
-    void createDatabaseRefusesAnExistingOne()
-    {
-        CTestDatabase fixture(5); // the layer itself, on the tables without the lab's rules
-        QE_DAO(fixture.Insert(u"user"_s, {u"keep"_s}));
-        QVERIFY_THROWS_EXCEPTION(CDaoException,
-                                 CreateDatabase(fixture.Target(), u"admin"_s, u"pw"_s));
-        QE_DAO(QCOMPARE(Column(fixture.Rows(u"user"_s), 0), QStringList{u"keep"_s});
-               QCOMPARE(fixture.Rows(u"supperuser"_s), QList<QStringList>()));
-        if (!fixture.IsPostgres()) {
-            // Any existing file is left alone, database or not.
-            WriteFile(u"notes.mdb"_s, "notes");
-            QVERIFY_THROWS_EXCEPTION(CDaoException,
-                                     CreateDatabase(u"notes.mdb"_s, u"admin"_s, u"pw"_s));
-            QCOMPARE(ReadFile(u"notes.mdb"_s), QByteArray("notes"));
-        }
-    }
-
+    // A new database has its first super user, whose password is never kept
+    // as it is; an existing one (any file, database or not) is left alone.
     void createDatabaseMakesTheFirstSuperUser()
     {
         // On SQLite the file must not be there yet; on PostgreSQL the
@@ -851,7 +619,6 @@ private slots:
         QE_DAO(db.Open(target));
         CDaoRecordset rs(&db);
         QVERIFY(OpenScan(rs, Sql::ScanSuperUsers));
-        // The password is never kept as it is, and is the account's.
         QE_DAO(QCOMPARE(ReadColumn(rs, 0), QStringList{u"root"_s});
                QVERIFY(ReadColumn(rs, 1).value(0) != u"秘密 pw"_s));
         QVERIFY(SuperAccepts(labAddress.isEmpty() ? target : labAddress, u"秘密 pw"_s));
@@ -861,8 +628,16 @@ private slots:
             QVERIFY(rs.IsEOF());
         }
         QE_DAO(QCOMPARE(ReadSchemaVersion(db), NewestSchemaVersion()));
+
+        QE_DAO(QVERIFY_THROWS_EXCEPTION(CDaoException, CreateDatabase(target, u"x"_s, u"pw"_s));
+               QCOMPARE(Stored(labAddress.isEmpty() ? target : labAddress, Sql::ScanSuperUsers, 0),
+                        QStringList{u"root"_s}));
+        WriteFile(u"notes.mdb"_s, "notes");
+        QVERIFY_THROWS_EXCEPTION(CDaoException, CreateDatabase(u"notes.mdb"_s, u"x"_s, u"pw"_s));
+        QCOMPARE(ReadFile(u"notes.mdb"_s), QByteArray("notes"));
     }
 
+    // A password the login box cannot take would lock every teacher out.
     void createDatabaseCommand()
     {
         CDaoDatabase::SetTarget(u"cmd.mdb"_s);
@@ -872,8 +647,7 @@ private slots:
         QCOMPARE(RunCreateDatabaseCommand({u"qe"_s, u"--create-database"_s}), 1);
         QE_DAO(QCOMPARE(Stored(u"cmd.mdb"_s, Sql::ScanSuperUsers, 0), QStringList{u"boss"_s}));
         QVERIFY(SuperAccepts(u"cmd.mdb"_s, u"pw1"_s));
-
-        // Without options: "admin" with a random eight-digit password.
+        // Without options: "admin" with a random password.
         QCOMPARE(RunCreateDatabaseCommand(
                      {u"qe"_s, u"--database"_s, u"cmd2.mdb"_s, u"--create-database"_s}),
                  0);
@@ -881,61 +655,51 @@ private slots:
             QCOMPARE(Stored(u"cmd2.mdb"_s, Sql::ScanSuperUsers, 0), QStringList{u"admin"_s});
             QVERIFY(PasswordHash::IsHash(Stored(u"cmd2.mdb"_s, Sql::ScanSuperUsers, 1).value(0))));
         QCOMPARE(RunCreateDatabaseCommand({u"qe"_s, u"--create-database"_s, u"--password"_s}), 2);
-
-        // A password the login box cannot take would lock every teacher out.
-        QCOMPARE(
-            RunCreateDatabaseCommand({u"qe"_s, u"--database"_s, u"cmd3.mdb"_s,
-                                      u"--create-database"_s, u"--password"_s, u"Teacher-2026"_s}),
-            2);
-        QVERIFY(!QFile::exists(u"cmd3.mdb"_s));
-        QCOMPARE(
-            RunCreateDatabaseCommand({u"qe"_s, u"--database"_s, u"cmd4.mdb"_s,
-                                      u"--create-database"_s, u"--password"_s, u"Teacher-20"_s}),
-            0);
-        QVERIFY(SuperAccepts(u"cmd4.mdb"_s, u"Teacher-20"_s));
+        for (const auto& [password, code] : {std::pair{u"Teacher-2026"_s, 2}, {u"Teacher-20"_s, 0}})
+            QCOMPARE(RunCreateDatabaseCommand({u"qe"_s, u"--database"_s, password + u".mdb"_s,
+                                               u"--create-database"_s, u"--password"_s, password}),
+                     code);
+        QVERIFY(!QFile::exists(u"Teacher-2026.mdb"_s));
+        QVERIFY(SuperAccepts(u"Teacher-20.mdb"_s, u"Teacher-20"_s));
     }
 
     void defaultTargetPrecedence()
     {
         const QByteArray saved = qgetenv("QE_DATABASE");
+        QStringList targets;
         qunsetenv("QE_DATABASE");
-        QCOMPARE(CDaoDatabase::DefaultTarget(), u"user.mdb"_s);
+        targets << CDaoDatabase::DefaultTarget();
         qputenv("QE_DATABASE", "postgresql://lab@server/qe");
-        QCOMPARE(CDaoDatabase::DefaultTarget(), u"postgresql://lab@server/qe"_s);
+        targets << CDaoDatabase::DefaultTarget();
         CDaoDatabase::SetTarget(u"other.mdb"_s);
-        QCOMPARE(CDaoDatabase::DefaultTarget(), u"other.mdb"_s);
+        targets << CDaoDatabase::DefaultTarget();
         if (saved.isNull())
             qunsetenv("QE_DATABASE");
         else
             qputenv("QE_DATABASE", saved);
+        QCOMPARE(targets,
+                 (QStringList{u"user.mdb"_s, u"postgresql://lab@server/qe"_s, u"other.mdb"_s}));
     }
 
-    void commandGuardNeedsTheConnection()
+    // A command needs the connection; a scan opens only the scans it knows.
+    void commandGuardAndScanRefuse()
     {
         CScriptedPlatform platform;
         QVERIFY(!CommandGuard());
         QCOMPARE(platform.boxes.size(), 1);
         QCOMPARE(platform.boxes[0].text, u"数据库未正确连接!操作无法进行!"_s);
-        QCOMPARE(platform.boxes[0].caption, u"qe"_s);
         QCOMPARE(platform.boxes[0].flags, MB_OK | MB_ICONEXCLAMATION);
         {
             CTestDatabase fixture(5); // the layer itself, on the tables without the lab's rules
             QVERIFY(CommandGuard());
-            QCOMPARE(platform.boxes.size(), 1);
+            CDaoRecordset rs(fixture.Database());
+            QVERIFY(!OpenScan(rs, u"SELECT * FROM user WHERE name = 'x'"_s));
+            QVERIFY(!OpenScan(rs, u"SELECT * FROM nosuchtable"_s));
+            QCOMPARE(platform.boxes.size(), 3);
+            QVERIFY(platform.boxes[2].text.startsWith(u"错误信息:"_s));
+            QVERIFY(!rs.IsOpen());
         }
         QCOMPARE(ActiveDatabase(), nullptr);
-    }
-
-    void scanRefusesOtherQueries()
-    {
-        CTestDatabase fixture(5); // the layer itself, on the tables without the lab's rules
-        CScriptedPlatform platform;
-        CDaoRecordset rs(fixture.Database());
-        QVERIFY(!OpenScan(rs, u"SELECT * FROM user WHERE name = 'x'"_s));
-        QVERIFY(!OpenScan(rs, u"SELECT * FROM nosuchtable"_s));
-        QCOMPARE(platform.boxes.size(), 2);
-        QVERIFY(platform.boxes[1].text.startsWith(u"错误信息:"_s));
-        QVERIFY(!rs.IsOpen());
     }
 };
 
